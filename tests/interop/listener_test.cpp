@@ -68,6 +68,25 @@ TEST_F(Listener, IsReachedOverHttpOnly) {
     EXPECT_TRUE(listener->records().empty());
 }
 
+// The library takes any path behind the port, also one that makes address and port a user and a password to
+// who reads URLs.
+TEST_F(Listener, IsTheAddressThatWasChecked) {
+    startListener();
+    const std::string port = std::to_string(listener->port());
+    const std::string checked = "http://127.0.0.1:" + port;
+    EXPECT_EQ(post(checked + "@127.0.0.2:1/x", message), 0);
+    EXPECT_EQ(post(checked + "y@127.0.0.2:1/x", message), 0);
+    EXPECT_EQ(post(checked + "?at@all", message), 0);
+    std::vector<std::string> paths;
+    for (const auto& request : listener->records(3))
+        paths.push_back(request["path"]);
+    EXPECT_THAT(paths, testing::ElementsAre("/@127.0.0.2:1/x", "/y@127.0.0.2:1/x", "/?at@all"));
+    for (const char* other : {"http://192.0.2.1:+80@127.0.0.1:", "http://user@127.0.0.1:",
+                              "http://user:password@127.0.0.1:", "http://192.0.2.1:99999@127.0.0.1:"})
+        EXPECT_NE(post(other + port + "/x", message), 0) << other;
+    EXPECT_EQ(listener->records().size(), 3U);
+}
+
 TEST_F(Listener, IsNotLookedForThroughAProxy) {
     startListener();
     setenv("http_proxy", "http://127.0.0.1:1", 1);
